@@ -363,6 +363,57 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("fresh")));
     }
 
+    // Whatever a page or a setting names, only pictures the viewer shows go into a
+    // book: not a key file under a picture's name, not a drawing that runs script.
+    void onlyPicturesGoIntoTheBook()
+    {
+        const QString folder = path("pictures-only");
+        const QByteArray key = "-----BEGIN OPENSSH PRIVATE KEY----- b3BlbnNzaC1rZXktdjEAAAAA";
+        QVERIFY(writeFile(path("home/.ssh/2.jpg"), key));
+        const auto published = [&](const std::shared_ptr<FlashPageSource> &pages) {
+            auto job = makeJob(folder, 0);
+            job->setFlashPageSource(pages.get());
+            runJob(job);
+            return job;
+        };
+        for (const bool movie : {false, true}) {
+            auto pages = OutputCopies::copyPageSource(*m_book.pages);
+            auto page = movie ? std::make_shared<FlashPage>() : std::make_shared<FlashPageImage>();
+            page->setPageFilePath(path("home/.ssh/2.jpg"));
+            (movie ? pages->normalPages() : pages->pages())[1] = page;
+            auto job = published(pages);
+            QCOMPARE(job->status(), OutputOperation::StatusFailed);
+            QVERIFY2(job->raiseException()->reason().contains("page 2") && job->raiseException()->reason().contains("2.jpg"),
+                     qPrintable(job->raiseException()->reason()));
+            QVERIFY(!QFileInfo::exists(folder));
+        }
+
+        auto tmpl = OutputCopies::copyTemplate(*m_tmpl);
+        const QString drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                "width=\"10\" height=\"10\">%1</svg>";
+        QVERIFY(writeFile(path("art/plain.svg"), drawing.arg("<rect width=\"10\" height=\"10\" fill=\"red\"/>").toUtf8()));
+        const QStringList hostile{"<script>alert(1)</script>",
+                                  "<rect onload=\"alert(1)\"/>",
+                                  "<a xlink:href=\"javascript:alert(1)\"><rect/></a>",
+                                  "<a href=\" java&#x09;script:alert(1)\"><rect/></a>",
+                                  "<foreignObject><body xmlns=\"http://www.w3.org/1999/xhtml\"><iframe src=\"x\"/></body></foreignObject>",
+                                  "<set attributeName=\"href\" to=\"javascript:alert(1)\"/>",
+                                  "<image href=\"https://tracker.example/p.png\"/>"};
+        for (const QString &inside : hostile) {
+            QVERIFY(writeFile(path("art/hostile.svg"), drawing.arg(inside).toUtf8()));
+            QVERIFY(tmpl->setPropertyValue("backgroundImage", path("art/hostile.svg")));
+            FlashBookOutput output(OutputCopies::copyPageSource(*m_book.pages), tmpl, folder, "atlas");
+            output.convertBook();
+            QVERIFY2(configObject(folder + "/files/config.js").value("backgroundImage").toString().isEmpty(), qPrintable(inside));
+            QVERIFY(!QFileInfo::exists(folder + "/files/extfiles/background"));
+        }
+        QVERIFY(tmpl->setPropertyValue("backgroundImage", path("art/plain.svg")));
+        FlashBookOutput output(OutputCopies::copyPageSource(*m_book.pages), tmpl, folder, "atlas");
+        output.convertBook();
+        const QString background = configObject(folder + "/files/config.js").value("backgroundImage").toString();
+        QCOMPARE(readFile(folder + "/" + background), readFile(path("art/plain.svg")));
+    }
+
     void finishedFiresOnceAlsoWhenCancelledBeforeItBegan()
     {
         auto job = makeJob(path("never"), 0);

@@ -1,6 +1,7 @@
 #include "PdfFixtures.h"
 #include "ProjectFixtures.h"
 #include "TestFiles.h"
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "annotations/FlashPagesAnnotations.h"
 #include "foundation/AppUtility.h"
@@ -113,7 +114,7 @@ private slots:
         QVERIFY(result.warnings.isEmpty());
         QCOMPARE(book->pageSource()->pageCount(), 100);
         QCOMPARE(book->pageSource()->sourceType(), QString("pdf"));
-        QCOMPARE(book->pageSource()->phonePages().size(), 100);
+        QCOMPARE(TestPictures::missingPagePictures(*book->pageSource()), QStringList());
         QCOMPARE(book->flashOutline()->toXmlString(), m_outlineXml);
         QCOMPARE(book->flashOutline()->totalCount(), 6);
         QCOMPARE(book->pdfSearch()->pageTexts(), m_texts);
@@ -259,6 +260,12 @@ private slots:
         QVERIFY(badOutline != good);
         QVERIFY(writeFile(folder + "/Pictures.qvprj", badOutline.toUtf8()));
         expectFailure(folder + "/Pictures.qvprj", ProjectError::Damaged, {"line"});
+        // Bookmarks 16,000 levels deep: refused before they are read, never a crash.
+        QString deepOutline = good;
+        deepOutline.replace("<Outline/>", "<Outline>" + QString("<Item caption=\"x\" page=\"1\">").repeated(16000)
+                                              + QString("</Item>").repeated(16000) + "</Outline>");
+        QVERIFY(writeFile(folder + "/Pictures.qvprj", deepOutline.toUtf8()));
+        expectFailure(folder + "/Pictures.qvprj", ProjectError::Damaged, {"nested deeper"});
         QVERIFY(writeFile(folder + "/Pictures.qvprj", good.toUtf8()));
 
         QVERIFY(QDir(folder).rename("Pictures.qvprj.data", "Other.data"));
@@ -278,6 +285,75 @@ private slots:
         QVERIFY(QFile::rename(path("pictures/gone.png"), path("pictures/p2.png")));
         QVERIFY(BookProject::open(folder + "/Pictures.qvprj", &result));
         QVERIFY(result.warnings[0].contains("large/2.jpg"));
+    }
+
+    // A project someone sent names no file of the reader's to be copied into a book or
+    // a saved copy: not as a page picture, not through a link in its data folder, not
+    // as a template file.
+    void projectsNameNoFileOutsideThemselves()
+    {
+        const QString folder = path("hostile");
+        QVERIFY(AppUtility::copyFromPath(path("img"), folder, true));
+        const QString file = folder + "/Pictures.qvprj";
+        const QString good = readText(file);
+        QVERIFY(writeFile(path("private/id_rsa"), "-----BEGIN OPENSSH PRIVATE KEY-----"));
+        QVERIFY(good.contains("file=\"large/1.jpg\""));
+        const auto refused = [&](const QString &text) {
+            QVERIFY(writeFile(file, text.toUtf8()));
+            ProjectResult result;
+            QVERIFY(!BookProject::open(file, &result));
+            QCOMPARE(int(result.error), int(ProjectError::Damaged));
+            QVERIFY2(result.message.contains("id_rsa") && result.message.contains("outside"), qPrintable(result.message));
+        };
+        QString text = good;
+        refused(text.replace("file=\"large/1.jpg\"", "file=\"" + path("private/id_rsa") + "\""));
+        text = good;
+        refused(text.replace("file=\"large/1.jpg\"", "file=\"../../../private/id_rsa\""));
+        text = good;
+        refused(text.replace("file=\"thumb/2.jpg\"", "file=\"../../../private/id_rsa\" type=\"movie\""));
+        QVERIFY(writeFile(file, good.toUtf8()));
+        const QString large = folder + "/Pictures.qvprj.data/pages/large/1.jpg";
+        QVERIFY(QFile::rename(large, large + ".kept"));
+        QVERIFY(QFile::link(path("private/id_rsa"), large));
+        ProjectResult result;
+        QVERIFY(!BookProject::open(file, &result));
+        QVERIFY2(result.message.contains("large/1.jpg"), qPrintable(result.message));
+        QVERIFY(QFile::remove(large));
+        QVERIFY(QFile::rename(large + ".kept", large));
+
+        // A file setting counts inside the project only; the value stays as written.
+        const QString inside = folder + "/Pictures.qvprj.data/bg.png";
+        QVERIFY(QFile::copy(path("pictures/p1.png"), inside));
+        for (const auto &[value, used] : {std::pair{path("pictures/p2.png"), false}, std::pair{inside, true}}) {
+            text = good;
+            text.replace("backgroundImage=", "backgroundImage=" + value);
+            QVERIFY(writeFile(file, text.toUtf8()));
+            auto book = BookProject::open(file, &result);
+            QVERIFY2(book, qPrintable(result.message));
+            QCOMPARE(book->flashTmpl()->propertyValue("backgroundImage"), value);
+            QCOMPARE(book->flashTmpl()->propertyFilePath("backgroundImage").isEmpty(), !used);
+            QCOMPARE(result.warnings.join(' ').contains("backgroundImage"), !used);
+        }
+    }
+
+    // A lost picture is made again only from a page its source document has: a page
+    // number from the file is checked against the document before anything uses it.
+    void lostPicturesNeedARealSourcePage()
+    {
+        const QString folder = path("far");
+        QVERIFY(AppUtility::copyFromPath(path("pdf"), folder, true));
+        const QString file = folder + "/Report.qvprj";
+        QString text = readText(file);
+        QVERIFY(QFile::remove(folder + "/Report.qvprj.data/pages/large/2.jpg"));
+        ProjectResult result;
+        QVERIFY(BookProject::open(file, &result)); // page 2 of the PDF is there to render
+        QVERIFY(result.warnings.join(' ').contains("large/2.jpg"));
+        QVERIFY(text.contains("file=\"large/2.jpg\" sourcePage=\"1\""));
+        text.replace("file=\"large/2.jpg\" sourcePage=\"1\"", "file=\"large/2.jpg\" sourcePage=\"2147483647\"");
+        QVERIFY(writeFile(file, text.toUtf8()));
+        QVERIFY(!BookProject::open(file, &result));
+        QCOMPARE(int(result.error), int(ProjectError::PictureMissing));
+        QVERIFY2(result.message.contains("large/2.jpg (page 2)"), qPrintable(result.message));
     }
 
     void failedSaveLeavesEverythingAsItWas()
@@ -346,6 +422,24 @@ private slots:
         QVERIFY(reopened);
         QCOMPARE(reopened->pageSource()->pageCount(), 3);
         QCOMPARE(reopened->dataFolder(), path("replace/Book.qvprj.data-2"));
+
+        // A project file copied from another still names the other's folder: replacing
+        // the copy leaves that folder, and the project it belongs to, whole.
+        QVERIFY(QFile::copy(target, path("replace/Copy.qvprj")));
+        const auto books = folderStamps(path("replace/Book.qvprj.data-2"));
+        auto third = importedBook(writePictures(path("third"), 1));
+        QVERIFY(third && BookProject::saveAs(*third, path("replace/Copy.qvprj")).ok());
+        QCOMPARE(folderStamps(path("replace/Book.qvprj.data-2")), books);
+        reopened = BookProject::open(target);
+        QVERIFY(reopened);
+        QCOMPARE(reopened->pageSource()->pageCount(), 3);
+        QCOMPARE(BookProject::open(path("replace/Copy.qvprj"))->pageSource()->pageCount(), 1);
+        // Nor is a project's own folder removed while another project file beside it names it.
+        QVERIFY(QFile::copy(target, path("replace/Twin.qvprj")));
+        auto fourth = importedBook(writePictures(path("fourth"), 2));
+        QVERIFY(fourth && BookProject::saveAs(*fourth, target).ok());
+        QCOMPARE(folderStamps(path("replace/Book.qvprj.data-2")), books);
+        QCOMPARE(BookProject::open(path("replace/Twin.qvprj"))->pageSource()->pageCount(), 3);
     }
 
     void folderPartsAndThemesTravelWithTheProject()
